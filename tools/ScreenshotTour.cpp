@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -120,6 +121,25 @@ int main(int argc, char** argv) {
         settle(200);
         d.grab().save(out + QStringLiteral("/connection-dialog.png"));
     }
+    {
+        // the user guide's connection pictures: a server's fields, the tunnel, the safety marks
+        ConnectionDialog d(&w, ConnectionKind::PostgreSql);
+        d.setConnectionText(QStringLiteral("postgresql://alice:secret@db.example.org:5432/shop?sslmode=verify-full"
+                                           "&sslrootcert=/home/alice/.postgresql/root.crt"));
+        d.show();
+        settle(200);
+        d.grab().save(out + QStringLiteral("/new-connection.png"));
+        d.setField(QStringLiteral("sshHost"), QStringLiteral("bastion"));
+        d.setField(QStringLiteral("sshUser"), QStringLiteral("alice"));
+        auto* tabs = d.findChild<QTabWidget*>();
+        tabs->setCurrentIndex(1);
+        settle(200);
+        d.grab().save(out + QStringLiteral("/connection-ssh.png"));
+        d.setConnectionText(d.connectionString() + QStringLiteral("Environment=production;EnvironmentColor=#c62828;"));
+        tabs->setCurrentIndex(2);
+        settle(200);
+        d.grab().save(out + QStringLiteral("/connection-safety.png"));
+    }
     // the user guide's pictures of both themes, the keyboard shortcuts and the options
     for (QueryDocument* d : w.documents()) d->setChanged(false); // closed without a question
     for (QMdiSubWindow* sub : w.mdiArea()->subWindowList()) sub->close();
@@ -142,6 +162,23 @@ int main(int argc, char** argv) {
         shot(&w, out + QStringLiteral("/%1.png").arg(QLatin1String(name)));
     }
     Theme::instance().setChoice(Theme::Choice::System);
+    {
+        // a window on a connection marked production, asked before it changes data
+        QueryDocument* prod = w.newDocument();
+        auto* frame = qobject_cast<QMdiSubWindow*>(prod->parentWidget());
+        frame->showNormal(); // its own title bar: the label and the colour's dot
+        frame->setGeometry(8, 8, 940, 540);
+        prod->setConnection(homeseeding::demoConnectionString() +
+                                QStringLiteral("Environment=production;EnvironmentColor=#c62828;ReadOnly=1;"),
+                            QStringLiteral("Shop (production)"));
+        prod->editor()->setText(QStringLiteral("SELECT name, price FROM products ORDER BY price DESC LIMIT 5;\r\n"));
+        prod->startExec();
+        waitRun(prod);
+        shot(&w, out + QStringLiteral("/production-window.png"));
+        prod->setChanged(false);
+        frame->close();
+        QApplication::processEvents();
+    }
     {
         ShortcutsDialog keys{KeyMap(KeyPreset::Desktop)};
         keys.resize(640, 460);

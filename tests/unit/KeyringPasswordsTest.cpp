@@ -200,3 +200,17 @@ TEST(SavedPasswordReferences, OnlyTheExactFormIsAReference) {
         savedpasswords::referencedIds(QStringLiteral("Uid={keyring:0f8fad5b-d9cb-469f-a165-70867728950e}"))
             .isEmpty());
 }
+
+// A URI's password cannot be replaced in place: the URI is saved in its
+// key=value form, its password in the keyring.
+TEST_F(KeyringPasswords, AUriIsSavedInKeyFormWithItsPasswordInTheKeyring) {
+    const qint64 pk = insert(QStringLiteral("postgresql://ann:Hunter%2F2@db.example.com:6543/sales?sslmode=require"));
+    const QString raw = rawString(pk);
+    EXPECT_FALSE(raw.contains(QStringLiteral("Hunter"))) << raw.toStdString();
+    ASSERT_EQ(keyring->entries.size(), 1u);
+    EXPECT_EQ(keyring->entries.begin()->second, QStringLiteral("Hunter/2"));
+    const db::ConnectionString used(forUse(raw));
+    EXPECT_EQ(used.value("Server"), QStringLiteral("db.example.com"));
+    EXPECT_EQ(used.value("Pwd"), QStringLiteral("Hunter/2"));
+    EXPECT_EQ(used.value("sslmode"), QStringLiteral("require"));
+}
