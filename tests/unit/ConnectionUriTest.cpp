@@ -18,7 +18,6 @@ struct UriCase {
 
 } // namespace
 
-// Each URI form reads as the key=value string a user would have written.
 TEST(ConnectionUri, EveryFormReadsAsTheKeyValueString) {
     const UriCase cases[] = {
         {"postgresql://ann:s%3Bcret@db.example.com:6543/sales?sslmode=require&application_name=q",
